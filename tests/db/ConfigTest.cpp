@@ -6,9 +6,11 @@
 #include "db/Unit6.h"
 
 #include <QFile>
+#include <QSqlDatabase>
 #include <gtest/gtest.h>
 
 using db::Dialect;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -38,6 +40,9 @@ const ConfigCase ConfigCases[] = {
     {"no connection string", "postgresql\n", false, Dialect::SQLite, ""},
     {"blank second line", "postgresql\n   \nhost=a\n", false, Dialect::SQLite, ""},
     {"empty file", "", false, Dialect::SQLite, ""},
+    {"UTF-8 byte-order mark", "\xEF\xBB\xBFpostgresql\nhost=a\n", true, Dialect::PostgreSQL, "host=a"},
+    {"URI", "postgresql\npostgresql://anna@club.lan/ratings\n", true, Dialect::PostgreSQL,
+     "postgresql://anna@club.lan/ratings"},
 };
 
 } // namespace
@@ -58,19 +63,92 @@ TEST(DatabaseConfig, ChoosesTheEngine) {
     }
 }
 
-TEST(DatabaseConfig, ServerConnectionGetsATimeoutUnlessItHasOne) {
+TEST(DatabaseConfig, ConnectionStringsAreReadAsLibpqReadsThem) {
+    using P = QList<db::ConnectionParameter>;
     const struct {
         const char* given;
-        const char* used;
+        P parameters; // empty: refused
     } cases[] = {
-        {"host=a dbname=b", "host=a dbname=b connect_timeout=10"},
-        {"host=a connect_timeout=3", "host=a connect_timeout=3"},
-        {"connect_timeout = 0 host=a", "connect_timeout = 0 host=a"},
-        {"host=a application_name=xconnect_timeout=1",
-         "host=a application_name=xconnect_timeout=1 connect_timeout=10"},
+        {"host=a  dbname = b", {{"host", "a"}, {"dbname", "b"}}},
+        {"password='se;cr et' application_name=x\\ y",
+         {{"password", "se;cr et"}, {"application_name", "x y"}}},
+        {"password='it\\'s'", {{"password", "it's"}}},
+        {"postgresql://anna:p%40ss;w@club.lan:5433/rat%20ings?sslmode=require&application_name=a",
+         {{"user", "anna"}, {"password", "p@ss;w"}, {"host", "club.lan"}, {"port", "5433"},
+          {"dbname", "rat ings"}, {"sslmode", "require"}, {"application_name", "a"}}},
+        {"postgres://%2Frun%2Fpg,[::1]:6000/db", {{"host", "/run/pg,::1"}, {"port", ",6000"}, {"dbname", "db"}}},
+        {"postgresql://", {}},
+        {"host", {}},
+        {"host=a password='open", {}},
+        {"postgresql://h/db?sslmode", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        if (c.parameters.isEmpty() && std::string(c.given) != "postgresql://") {
+            EXPECT_THROW(db::ParseConnectionString(QString::fromUtf8(c.given)), db::ConnectionError);
+            continue;
+        }
+        EXPECT_EQ(db::ParseConnectionString(QString::fromUtf8(c.given)), c.parameters);
+    }
+}
+
+TEST(DatabaseConfig, TheDriverGetsEveryValueUnchangedAndTheBounds) {
+    const struct {
+        const char* given;
+        const char* password; // as the driver's own field holds it
+        int port;
+        const char* options; // nullptr: refused
+    } cases[] = {
+        {"host=a dbname=b", "", -1,
+         "connect_timeout='2' keepalives='1' keepalives_idle='5' keepalives_interval='2' "
+         "keepalives_count='2' tcp_user_timeout='1500'"},
+        {"password='x;y' port=5433 connect_timeout=7 keepalives=0 tcp_user_timeout=900", "x;y", 5433,
+         "connect_timeout='7' keepalives='0' tcp_user_timeout='900' keepalives_idle='5' "
+         "keepalives_interval='2' keepalives_count='2'"},
+        {"postgresql://u:p@h/d?connect_timeout=3&application_name=it's", "p", -1,
+         "connect_timeout='3' application_name='it\\'s' keepalives='1' keepalives_idle='5' "
+         "keepalives_interval='2' keepalives_count='2' tcp_user_timeout='1500'"},
+        {"host=a application_name='club;room'", "", -1, nullptr},
+    };
+    const QString name = QStringLiteral("config-test");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        QSqlDatabase connection = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        if (!c.options) {
+            EXPECT_THROW(db::SetUpServerConnection(connection, c.given, 1500ms), db::ConnectionError);
+            continue;
+        }
+        db::SetUpServerConnection(connection, c.given, 1500ms);
+        EXPECT_EQ(connection.password(), c.password);
+        EXPECT_EQ(connection.port(), c.port);
+        EXPECT_EQ(connection.connectOptions(), c.options);
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+TEST(DatabaseConfig, NoTextShowsAPassword) {
+    const struct {
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {"host=a password=s3cret user=b", "host=a password=*** user=b"},
+        {"PASSWORD = 'se cr\\'et' x", "PASSWORD = *** x"},
+        {"postgresql://anna:s3cret@h/db", "postgresql://anna:***@h/db"},
+        {"postgres://h/db?password=s3cret&a=b", "postgres://h/db?password=***&a=b"},
+        {"no secret here", "no secret here"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(db::ServerConnectOptions(c.given), c.used) << c.given;
+        EXPECT_EQ(db::HidePasswords(c.text), c.shown) << c.text;
+    // A file without its engine line shows the line it found, but not the password.
+    RatingsFolder folder(false);
+    WriteConfig(folder, "host=club.lan password=s3cret\n");
+    try {
+        db::ChooseDatabase(folder.Path());
+        ADD_FAILURE() << "a connection string was taken for an engine";
+    } catch (const db::ConnectionError& error) {
+        EXPECT_EQ(std::string(error.what()).find("s3cret"), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find("host=club.lan"), std::string::npos);
+    }
 }
 
 TEST(DatabaseConfig, UnreachableServerReportsItsOwnTextAndEveryStepFails) {
